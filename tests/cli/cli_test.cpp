@@ -1,9 +1,12 @@
 #include "cli/output.h"
 #include "json_reader.h"
+#include "library/sql.h"
+#include "library/snapshot.h"
 #include "library/store.h"
 #include "library/test_library.h"
 #include "platform/cp1251.h"
 #include "settings/default_settings.h"
+#include "settings/settings_file.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1163,6 +1168,87 @@ TEST_P(LibraryCliTest, EachActionInEachFormatWithItsExitStatus) {
         EXPECT_EQ(run.status, row.status);
         EXPECT_EQ(run.out, filled(row.out));
         EXPECT_EQ(run.err, filled(row.err));
+    }
+}
+
+// Each bad input is said, exits with 2 and leaves the library as it was.
+TEST_P(LibraryCliTest, BadInputIsSaidAndChangesNothing) {
+    ASSERT_EQ(library({"add", "shop/a"}).status, 0);
+    const std::string listed = library({"list", "--format", "json"}).out;
+    const std::string notALibrary = start.write("notes.sqlite", std::string(4096, 'n'));
+    const std::string server = GetParam() == "PostgreSQL" ? library::testing::serverUrl() : "";
+    const std::string socket = server.substr(server.find('?') + 1, server.find('&') - server.find('?') - 1);
+    const std::string readOnly = lib.folder().file("read-only.sqlite");
+    if (GetParam() == "SQLite") {
+        library::openStore(readOnly)->put(library::snapshotFolder(start.file("shop/a"), SettingsFile()));
+        ::chmod(readOnly.c_str(), 0400);
+        for (const std::string& path : {start.path(), lib.folder().path(), readOnly})
+            dravik::testing::giveToOrdinaryUser(path);
+    }
+    const auto code = [](const CliRun& run) { return std::to_string(run.status) + " " + run.err; };
+    const struct {
+        std::string engine; // the one engine the row runs on, or any
+        std::function<std::string()> run;
+        std::string said; // the status and the start of standard error
+    } rows[] = {
+        {"", [&] { return code(library({"find", "Serial"})); },
+         "2 dravik-cli: A find term is NAME=VALUE or NAME~TEXT: Serial\nTry 'dravik-cli --help'.\n"},
+        {"", [&] { return code(runCli(start.path(), {"library", "add", "shop/b", "--library", notALibrary})); },
+         "2 dravik-cli: Library \"" + notALibrary + "\": not a library file (file is not a database)\n"},
+        // The password never shows.
+        {"", [&] { return code(runCli(start.path(), {"--library", "postgresql://shop:secret@127.0.0.1:1/x",
+                                                     "library", "list"})); },
+         "2 dravik-cli: Library \"postgresql://shop:****@127.0.0.1:1/x"},
+        {"PostgreSQL",
+         [&] {
+             return code(runCli(start.path(), {"library", "list", "--library",
+                                               "postgresql:///dravik?" + socket +
+                                                   "&user=guarded&password=wrong-one"}));
+         },
+         "2 dravik-cli: Library \"postgresql:///dravik?" + socket +
+             "&user=guarded&password=****\": cannot connect: "},
+        {"SQLite",
+         [&] {
+             return dravik::testing::runAsOrdinaryUser([&] {
+                 return code(runCli(start.path(), {"library", "add", "shop/b", "--library", readOnly}));
+             });
+         },
+         "2 dravik-cli: Library \"" + readOnly + "\": the library is read-only here "},
+        // A disk that fills: no file may grow past 8 KiB.
+        {"SQLite",
+         [&] {
+             return dravik::testing::runInChild([&] {
+                 std::signal(SIGXFSZ, SIG_IGN);
+                 const rlimit limit{8192, 8192};
+                 ::setrlimit(RLIMIT_FSIZE, &limit);
+                 return code(library({"add", "shop/b"}));
+             });
+         },
+         "2 dravik-cli: Library \"" + lib.url() + "\": disk I/O error"},
+        {"",
+         [&] {
+             const std::unique_ptr<library::Connection> connection =
+                 lib.isServer() ? library::connectPostgres(lib.url()) : library::connectSqlite(lib.url());
+             connection->query("UPDATE library SET version = 99", {});
+             return code(library({"add", "shop/b"}));
+         },
+         "2 dravik-cli: Library \"…\" is of a newer Dravik (schema 99; this one knows up to "},
+    };
+    for (const auto& row : rows) {
+        if (!row.engine.empty() && row.engine != GetParam())
+            continue;
+        const std::string said = row.run();
+        SCOPED_TRACE(said);
+        const std::string opening = row.said.substr(0, row.said.find("…"));
+        EXPECT_EQ(said.substr(0, opening.size()), opening);
+        const std::size_t any = row.said.find("…");
+        if (any != std::string::npos) {
+            EXPECT_NE(said.find(row.said.substr(any + 3)), std::string::npos);
+        }
+        EXPECT_EQ(said.find("secret"), std::string::npos);
+        if (row.said.find("newer") == std::string::npos) {
+            EXPECT_EQ(library({"list", "--format", "json"}).out, listed);
+        }
     }
 }
 
