@@ -1,17 +1,27 @@
 #include "cli/output.h"
 #include "json_reader.h"
+#include "library/sql.h"
+#include "library/snapshot.h"
+#include "library/store.h"
+#include "library/test_library.h"
 #include "platform/cp1251.h"
 #include "settings/default_settings.h"
+#include "settings/settings_file.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
+#include <functional>
+#include <map>
 #include <filesystem>
 #include <optional>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1081,6 +1091,310 @@ TEST_F(CliTest, AFailedWriteStopsBeforeTheNextInput) {
         }
     }
 }
+
+// ---- dravik-cli library, on each engine of the store
+
+// Sets an environment variable for the children that a test starts.
+class EnvironmentGuard {
+  public:
+    EnvironmentGuard(const char* name, const std::string& value) : name_(name) {
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentGuard() { ::unsetenv(name_); }
+    EnvironmentGuard(const EnvironmentGuard&) = delete;
+    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+
+  private:
+    const char* name_;
+};
+
+// A shop of three drives (two twins that differ in their serials and a
+// loader alone), a hidden drive, an empty folder and a file.
+class LibraryCliTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        start.write("Dravik.ini", defaultSettingsContent());
+        start.write("notes.txt", "not a folder");
+        for (const char* folder : {"shop", "shop/a", "shop/b", "shop/c", "shop/.old", "shop/empty"})
+            start.makeFolder(folder);
+        start.write("shop/a/pasport.rpm", pasportModule());
+        start.write("shop/a/rom.rpm", romImage("AV4M10Z9", 0xABCD));
+        std::string other = pasportModule();
+        other.replace(0, 8, "SN654321");
+        start.write("shop/b/pasport.rpm", other);
+        start.write("shop/b/rom.rpm", romImage("AV4M10Z9", 0xABCD));
+        start.write("shop/c/x.ldr", loader("AV4M10Z9", 0x1A2B));
+        start.write("shop/.old/pasport.rpm", pasportModule());
+    }
+
+    CliRun library(std::vector<std::string> args) {
+        args.insert(args.begin(), "library");
+        args.insert(args.end(), {"--library", lib.url()});
+        return runCli(start.path(), args);
+    }
+
+    // text with {S} the start folder, {L} the library's name, {Tn} the local
+    // time drive n was last updated, {An} and {Un} when it was added and
+    // updated in UTC.
+    std::string filled(std::string text) {
+        std::map<std::string, std::string> values = {{"{S}", start.path()}};
+        const std::unique_ptr<library::Store> store = library::openStore(lib.url());
+        values["{L}"] = store->name();
+        const auto timeText = [](std::int64_t seconds, const char* format, bool local) {
+            const std::time_t time = seconds;
+            char text[32] = {};
+            std::strftime(text, sizeof text, format, local ? std::localtime(&time) : std::gmtime(&time));
+            return std::string(text);
+        };
+        for (const library::DriveSummary& drive : store->list()) {
+            const std::string id = std::to_string(drive.id);
+            values["{T" + id + "}"] = timeText(drive.updated, "%Y-%m-%d %H:%M", true);
+            values["{A" + id + "}"] = timeText(drive.added, "%Y-%m-%dT%H:%M:%SZ", false);
+            values["{U" + id + "}"] = timeText(drive.updated, "%Y-%m-%dT%H:%M:%SZ", false);
+        }
+        for (const auto& [key, value] : values) {
+            for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at))
+                text.replace(at, key.size(), value);
+        }
+        return text;
+    }
+
+    TempFolder start;
+    library::testing::TestLibrary lib{GetParam()};
+};
+
+TEST_P(LibraryCliTest, EachActionInEachFormatWithItsExitStatus) {
+    const std::string blanks24(24, ' ');
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+        // A change to the shop before the row runs.
+        std::function<void()> before = nullptr;
+    } rows[] = {
+        {{"list"}, 1, "", "dravik-cli: The library {L} holds no drive.\n"},
+        {{"add", "shop/a", "shop/b", "shop/c"},
+         0,
+         "3 drive folders: 3 added, 0 replaced, 0 unchanged, 0 failed, in {L}\n",
+         ""},
+        // Hidden folders are left out; unchanged folders are skipped.
+        {{"add", "--recursive", "shop", "--format", "tsv"},
+         0,
+         "unchanged\t1\t{S}/shop/a\nunchanged\t2\t{S}/shop/b\nunchanged\t3\t{S}/shop/c\n",
+         ""},
+        // A changed folder is replaced; what is no drive folder is named.
+        {{"add", "shop/b", "missing", "notes.txt", "shop/empty", "--format", "json"},
+         1,
+         "[\n  {\"status\": \"failed\", \"id\": null, \"path\": \"{S}/missing\", \"error\": "
+         "\"missing: Folder not found.\"},\n"
+         "  {\"status\": \"failed\", \"id\": null, \"path\": \"{S}/notes.txt\", \"error\": "
+         "\"notes.txt: A file, not a drive folder.\"},\n"
+         "  {\"status\": \"replaced\", \"id\": 2, \"path\": \"{S}/shop/b\", \"error\": null},\n"
+         "  {\"status\": \"failed\", \"id\": null, \"path\": \"{S}/shop/empty\", \"error\": "
+         "\"{S}/shop/empty: No .rpm or .ldr file that can be read; nothing done.\"}\n]\n",
+         "dravik-cli: missing: Folder not found.\n"
+         "dravik-cli: notes.txt: A file, not a drive folder.\n"
+         "dravik-cli: {S}/shop/empty: No .rpm or .ldr file that can be read; nothing done.\n",
+         [&] { start.write("shop/b/rom.rpm", romImage("AV4M10Z9", 0xABCE)); }},
+        {{"add", "shop/a", "notes.txt"},
+         1,
+         "2 drive folders: 0 added, 0 replaced, 1 unchanged, 1 failed, in {L}\n",
+         "dravik-cli: notes.txt: A file, not a drive folder.\n"},
+        {{"add", "--recursive", "shop/empty"},
+         1,
+         "1 drive folder: 0 added, 0 replaced, 0 unchanged, 1 failed, in {L}\n",
+         "dravik-cli: shop/empty: No drive folder (one that holds .rpm or .ldr files) below it.\n"},
+        {{"list"},
+         0,
+         "ID  LABEL  FAMILY      CODE FW   SERIAL    BOARD  UPDATED\n"
+         "1   a      Ares 64               SN123456         {T1}\n"
+         "2   b      Ares 64               SN654321         {T2}\n"
+         "3   c      2F_Ares 64  VAM4019Z                   {T3}\n",
+         ""},
+        {{"list", "--format", "tsv", "--trim"},
+         0,
+         "1\ta\tAres 64\t\tSN123456\t\t{U1}\t{S}/shop/a\n"
+         "2\tb\tAres 64\t\tSN654321\t\t{U2}\t{S}/shop/b\n"
+         "3\tc\t2F_Ares 64\tVAM4019Z\t\t\t{U3}\t{S}/shop/c\n",
+         ""},
+        {{"show", "shop/c"},
+         0,
+         "==> drive <==\nId                       :3\nLabel                    :c\n"
+         "Path                     :{S}/shop/c\nAdded                    :{T3}\n"
+         "Updated                  :{T3}\n\n==> check-ldr x.ldr <==\n" + std::string(kCheckLdrRows),
+         ""},
+        {{"show", "3", "--format", "tsv"},
+         0,
+         "check-ldr\tx.ldr\tCheck sum ROM in LDR\t1A2B\ncheck-ldr\tx.ldr\tCheck sum LDR\t000A\n"
+         "check-ldr\tx.ldr\tCode FW\tVAM4019Z\ncheck-ldr\tx.ldr\tFamily\t2F_Ares 64\n"
+         "check-ldr\tx.ldr\tStatus\tProgram A - Main\n",
+         ""},
+        // Blanks at the ends of a value don't count; several terms must all hold.
+        {{"find", "Serial=SN123456"},
+         0,
+         "==> 1 a {S}/shop/a <==\nSerial                   :SN123456" + blanks24 + "\n",
+         ""},
+        {{"find", "Family~ares", "Serial~654", "--format", "tsv", "--trim"},
+         0,
+         "2\tb\t{S}/shop/b\tFamily\tAres 64\n2\tb\t{S}/shop/b\tSerial\tSN654321\n",
+         ""},
+        {{"find", "Check sum ROM=ABCE", "--format", "json"},
+         0,
+         "[\n  {\"id\": 2, \"label\": \"b\", \"path\": \"{S}/shop/b\", \"family\": \"Ares 64\", "
+         "\"firmwareCode\": \"\", \"serial\": \"SN654321" + blanks24 + "\", \"board\": \"\", "
+         "\"added\": \"{A2}\", \"updated\": \"{U2}\", \"rows\": [{\"block\": \"check-rom\", \"loader\": "
+         "null, \"name\": \"Check sum ROM\", \"value\": \"ABCE\", \"source\": {\"file\": "
+         "\"{S}/shop/b/rom.rpm\", \"offset\": 131070, \"length\": 2, \"bytes\": \"CEAB\", "
+         "\"entry\": \"ROM checksum\"}}]}\n]\n",
+         ""},
+        {{"find", "Serial=SN000000"}, 1, "", "dravik-cli: No drive of the library {L} matches.\n"},
+        // The folder is never its own donor; the twin agrees but in its ROM.
+        {{"donors", "shop/a"},
+         0,
+         "#1  b  5 of 6 agree  {S}/shop/b\n"
+         "= Family                 Ares 64                    Ares 64\n"
+         "= Code FW\n= PCBA Pn. IDE Label\n= PCBA Config\n= HDA Module\n"
+         "! Check sum ROM          ABCD                       ABCE\n\n"
+         "#2  c  1 of 6 agree  {S}/shop/c\n"
+         "! Family                 Ares 64                    2F_Ares 64\n"
+         "= Code FW                VAM4019Z                   VAM4019Z\n"
+         "! PCBA Pn. IDE Label\n! PCBA Config\n! HDA Module\n"
+         "! Check sum ROM          ABCD\n",
+         ""},
+        {{"donors", "shop/a", "--match", "Serial, Family", "--format", "tsv", "--trim"},
+         0,
+         "1\t2\tb\t{S}/shop/b\t!\tSerial\tSN123456\tSN654321\n"
+         "1\t2\tb\t{S}/shop/b\t=\tFamily\tAres 64\tAres 64\n",
+         ""},
+        {{"donors", "shop/empty"},
+         1,
+         "",
+         "dravik-cli: shop/empty: No .rpm or .ldr file that can be read; nothing done.\n"},
+        {{"donors", "shop/c/x.ldr"}, 1, "", "dravik-cli: shop/c/x.ldr: A file, not a drive folder.\n"},
+        {{"remove", "b", "--format", "tsv"}, 0, "removed\t2\t{S}/shop/b\n", ""},
+        {{"remove", "shop/a", "2"},
+         1,
+         "Removed drive 1 a: {S}/shop/a\n",
+         "dravik-cli: No drive 2 in the library {L}.\n"},
+        {{"list", "--format", "json"},
+         0,
+         "[\n  {\"id\": 3, \"label\": \"c\", \"path\": \"{S}/shop/c\", \"family\": \"2F_Ares 64\", "
+         "\"firmwareCode\": \"VAM4019Z\", \"serial\": \"\", \"board\": \"\", \"added\": \"{A3}\", "
+         "\"updated\": \"{U3}\"}\n]\n",
+         ""},
+    };
+    for (const auto& row : rows) {
+        if (row.before)
+            row.before();
+        const CliRun run = library(row.args);
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        EXPECT_EQ(run.status, row.status);
+        EXPECT_EQ(run.out, filled(row.out));
+        EXPECT_EQ(run.err, filled(row.err));
+    }
+}
+
+// Each bad input is said, exits with 2 and leaves the library as it was.
+TEST_P(LibraryCliTest, BadInputIsSaidAndChangesNothing) {
+    ASSERT_EQ(library({"add", "shop/a"}).status, 0);
+    const std::string listed = library({"list", "--format", "json"}).out;
+    const std::string notALibrary = start.write("notes.sqlite", std::string(4096, 'n'));
+    const std::string server = GetParam() == "PostgreSQL" ? library::testing::serverUrl() : "";
+    const std::string socket = server.substr(server.find('?') + 1, server.find('&') - server.find('?') - 1);
+    const std::string readOnly = lib.folder().file("read-only.sqlite");
+    if (GetParam() == "SQLite") {
+        library::openStore(readOnly)->put(library::snapshotFolder(start.file("shop/a"), SettingsFile()));
+        ::chmod(readOnly.c_str(), 0400);
+        for (const std::string& path : {start.path(), lib.folder().path(), readOnly})
+            dravik::testing::giveToOrdinaryUser(path);
+    }
+    const auto code = [](const CliRun& run) { return std::to_string(run.status) + " " + run.err; };
+    const auto usage = [&](std::vector<std::string> args) {
+        return [&, args] { return code(runCli(start.path(), args)); };
+    };
+    const std::string help = "\nTry 'dravik-cli --help'.\n";
+    const struct {
+        std::string engine; // the one engine the row runs on, or any
+        std::function<std::string()> run;
+        std::string said; // the status and the start of standard error
+    } rows[] = {
+        {"", usage({"library"}),
+         "2 dravik-cli: 'library' needs an action: add, list, show, remove, find or donors" + help},
+        {"", usage({"library", "frob"}),
+         "2 dravik-cli: unknown library action 'frob' (add, list, show, remove, find or donors)" + help},
+        {"", usage({"library", "show"}), "2 dravik-cli: 'library show' takes one DRIVE, not 0" + help},
+        {"", usage({"library", "list", "--recursive"}),
+         "2 dravik-cli: option '--recursive' goes with 'library add' only" + help},
+        {"", usage({"library", "add", "shop/a", "--trim"}),
+         "2 dravik-cli: option '--trim' does not go with 'library add'" + help},
+        {"", usage({"library", "donors", "--match", " , "}), "2 dravik-cli: option '--match' needs a NAME" + help},
+        {"", usage({"pasport", "--library", "x.sqlite"}),
+         "2 dravik-cli: options '--library', '--recursive' and '--match' go with 'library' only" + help},
+        {"", [&] { return code(library({"find", "Serial"})); },
+         "2 dravik-cli: A find term is NAME=VALUE or NAME~TEXT: Serial\nTry 'dravik-cli --help'.\n"},
+        {"", [&] { return code(runCli(start.path(), {"library", "add", "shop/b", "--library", notALibrary})); },
+         "2 dravik-cli: Library \"" + notALibrary + "\": not a library file (file is not a database)\n"},
+        // The password never shows.
+        {"", [&] { return code(runCli(start.path(), {"--library", "postgresql://shop:secret@127.0.0.1:1/x",
+                                                     "library", "list"})); },
+         "2 dravik-cli: Library \"postgresql://shop:****@127.0.0.1:1/x"},
+        {"PostgreSQL",
+         [&] {
+             return code(runCli(start.path(), {"library", "list", "--library",
+                                               "postgresql:///dravik?" + socket +
+                                                   "&user=guarded&password=wrong-one"}));
+         },
+         "2 dravik-cli: Library \"postgresql:///dravik?" + socket +
+             "&user=guarded&password=****\": cannot connect: "},
+        {"SQLite",
+         [&] {
+             return dravik::testing::runAsOrdinaryUser([&] {
+                 return code(runCli(start.path(), {"library", "add", "shop/b", "--library", readOnly}));
+             });
+         },
+         "2 dravik-cli: Library \"" + readOnly + "\": the library is read-only here "},
+        // A disk that fills: no file may grow past 8 KiB.
+        {"SQLite",
+         [&] {
+             return dravik::testing::runInChild([&] {
+                 std::signal(SIGXFSZ, SIG_IGN);
+                 const rlimit limit{8192, 8192};
+                 ::setrlimit(RLIMIT_FSIZE, &limit);
+                 return code(library({"add", "shop/b"}));
+             });
+         },
+         "2 dravik-cli: Library \"" + lib.url() + "\": disk I/O error"},
+        {"",
+         [&] {
+             const std::unique_ptr<library::Connection> connection =
+                 lib.isServer() ? library::connectPostgres(lib.url()) : library::connectSqlite(lib.url());
+             connection->query("UPDATE library SET version = 99", {});
+             return code(library({"add", "shop/b"}));
+         },
+         "2 dravik-cli: Library \"…\" is of a newer Dravik (schema 99; this one knows up to "},
+    };
+    for (const auto& row : rows) {
+        if (!row.engine.empty() && row.engine != GetParam())
+            continue;
+        const std::string said = row.run();
+        SCOPED_TRACE(said);
+        const std::string opening = row.said.substr(0, row.said.find("…"));
+        EXPECT_EQ(said.substr(0, opening.size()), opening);
+        const std::size_t any = row.said.find("…");
+        if (any != std::string::npos) {
+            EXPECT_NE(said.find(row.said.substr(any + 3)), std::string::npos);
+        }
+        EXPECT_EQ(said.find("secret"), std::string::npos);
+        if (row.said.find("newer") == std::string::npos) {
+            EXPECT_EQ(library({"list", "--format", "json"}).out, listed);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LibraryCliTest,
+                         ::testing::ValuesIn(library::testing::engines()),
+                         [](const auto& info) { return info.param; });
 
 } // namespace
 } // namespace dravik
