@@ -1,0 +1,119 @@
+#include "library/store.h"
+
+#include "library/engines.h"
+#include "platform/data_folder.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+
+#include <algorithm>
+
+namespace dravik::library {
+namespace {
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool isServerUrl(std::string_view url) {
+    return startsWith(url, "postgresql://") || startsWith(url, "postgres://");
+}
+
+} // namespace
+
+DriveRef DriveRef::parse(std::string_view text) {
+    if (!text.empty() && text.size() < 19 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return byId(std::stoll(std::string(text)));
+    const bool pathLike = text == "." || text == ".." || text.find('/') != std::string_view::npos ||
+                          (kWindows && text.find('\\') != std::string_view::npos);
+    if (pathLike)
+        return byPath(std::string(text));
+    return byLabel(std::string(text));
+}
+
+FindTerm FindTerm::parse(std::string_view term) {
+    const std::size_t split = term.find_first_of("=~");
+    if (split == std::string_view::npos || split == 0)
+        throw LibraryError("A find term is NAME=VALUE or NAME~TEXT: " + std::string(term));
+    return {std::string(term.substr(0, split)), std::string(term.substr(split + 1)),
+            term[split] == '=' ? Match::Exact : Match::Part};
+}
+
+const std::vector<std::string>& defaultMatchNames() {
+    static const std::vector<std::string> names = {
+        "Family", "Code FW", "PCBA Pn. IDE Label", "PCBA Config", "HDA Module", "Check sum ROM"};
+    return names;
+}
+
+const std::vector<std::string>& summaryRowNames() {
+    static const std::vector<std::string> names = {"Family", "Code FW", "Serial",
+                                                   "PCBA Pn. IDE Label"};
+    return names;
+}
+
+bool isUnchanged(Store& store, const std::string& folder) {
+    const std::optional<std::vector<StoredFile>> stored = store.storedFiles(folder);
+    if (!stored)
+        return false;
+    const std::vector<StoredFile> now = folderFiles(folder);
+    return std::equal(stored->begin(), stored->end(), now.begin(), now.end(),
+                      [](const StoredFile& a, const StoredFile& b) {
+                          return a.name == b.name && a.size == b.size && a.modified == b.modified;
+                      });
+}
+
+DriveSummary resolveOne(Store& store, const DriveRef& ref) {
+    const std::vector<DriveSummary> drives = store.lookUp(ref);
+    const std::string named = ref.kind == DriveRef::Kind::Id ? std::to_string(ref.id) : ref.text;
+    if (drives.empty())
+        throw LibraryError("No drive " + named + " in the library " + store.name());
+    if (drives.size() > 1)
+        throw LibraryError(std::to_string(drives.size()) + " drives of the library " +
+                           store.name() + " are labelled " + named + "; name one by its id");
+    return drives.front();
+}
+
+std::string defaultLibraryPath() {
+    const std::string folder = dataFolder();
+    if (folder.empty())
+        throw LibraryError("No library: " + std::string(noDataFolderText()));
+    return joinPath(folder, "library.sqlite");
+}
+
+std::string maskedUrl(std::string_view url) {
+    if (!isServerUrl(url))
+        return std::string(url);
+    std::string masked(url);
+    // postgresql://user:password@host/...: the password sits between the
+    // first ":" after the scheme and the last "@" of the authority.
+    const std::size_t authority = masked.find("://") + 3;
+    const std::size_t end = masked.find_first_of("/?", authority);
+    const std::size_t at = masked.rfind('@', end == std::string::npos ? masked.size() : end);
+    if (at != std::string::npos && at > authority) {
+        const std::size_t colon = masked.find(':', authority);
+        if (colon < at)
+            masked.replace(colon + 1, at - colon - 1, "****");
+    }
+    // A password given as a parameter ("?password=...") too.
+    for (std::size_t at = masked.find("password="); at != std::string::npos;
+         at = masked.find("password=", at + 1)) {
+        const std::size_t start = at + 9;
+        const std::size_t stop = masked.find('&', start);
+        masked.replace(start, (stop == std::string::npos ? masked.size() : stop) - start, "****");
+    }
+    return masked;
+}
+
+std::unique_ptr<Store> openStore(const std::string& url) {
+    if (url.empty())
+        return openSqliteStore(defaultLibraryPath());
+    if (isServerUrl(url))
+        return openPostgresStore(url);
+    for (std::string_view scheme : {"sqlite:", "file:"}) {
+        if (startsWith(url, scheme))
+            return openSqliteStore(url.substr(scheme.size()));
+    }
+    return openSqliteStore(url);
+}
+
+} // namespace dravik::library

@@ -1,0 +1,289 @@
+#include "library/schema.h"
+#include "library/sql.h"
+#include "library/store.h"
+#include "test_library.h"
+
+#include <gtest/gtest.h>
+
+namespace dravik::library {
+namespace {
+
+using testing::driveAt;
+using testing::labelsOf;
+using testing::TestLibrary;
+
+// The same table of operations on every engine.
+class StoreOperations : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override { store = openStore(library.url()); }
+    void TearDown() override { store.reset(); }
+
+    // Four drives: two Ares 64 that share most match rows, a Nike, and one
+    // whose model is Cyrillic ("Диск Про" in Windows-1251).
+    void putShop() {
+        store->put(driveAt("/shop/a", {{"Family", "Ares 64"}, {"Code FW", "VAM4019Z   "},
+                                       {"Serial", "WX310041"}, {"PCBA Pn. IDE Label", "20-7X"},
+                                       {"PCBA Config", "C12"}, {"Check sum ROM", "1A2B"}},
+                           "alpha"));
+        store->put(driveAt("/shop/b", {{"Family", "Ares 64"}, {"Code FW", "VAM4019Z"},
+                                       {"Serial", "WX310099"}, {"PCBA Pn. IDE Label", "20-7X"},
+                                       {"PCBA Config", "C13"}, {"Check sum ROM", "1A2B"}},
+                           "beta"));
+        store->put(driveAt("/shop/c", {{"Family", "Nike"}, {"Code FW", "NKA1000"},
+                                       {"Serial", "NK000001"}, {"Check sum ROM", "1A2B"}},
+                           "gamma"));
+        store->put(driveAt("/shop/d", {{"Family", "Rigel"}, {"Model", "\xC4\xE8\xF1\xEA \xCF\xF0\xEE"},
+                                       {" Serial ", " RG-7 "}},
+                           "delta"));
+    }
+
+    TestLibrary library{GetParam()};
+    std::unique_ptr<Store> store;
+};
+
+TEST_P(StoreOperations, KeepsEveryByteOfADrive) {
+    Snapshot snapshot = driveAt("/shop/a", {{"Family", "Ares 64"}, {"Code FW", "VAM4019Z   "},
+                                            {"Serial", std::string("W\0\xFF\x98 ", 5)}});
+    snapshot.rows.push_back({Block::Loader, "a.ldr", "Status", "Program A - Main", std::nullopt});
+    snapshot.files.push_back({"a.ldr", 131840, -5, std::string(64, 'f')});
+    const std::int64_t id = store->put(snapshot);
+
+    const std::optional<Drive> drive = store->drive(id);
+    ASSERT_TRUE(drive);
+    EXPECT_EQ(drive->rows, snapshot.rows);
+    EXPECT_EQ(drive->files, snapshot.files);
+    const DriveSummary& summary = drive->summary;
+    EXPECT_EQ(summary.path, "/shop/a");
+    EXPECT_EQ(summary.label, "a"); // the folder's name when none is given
+    EXPECT_EQ(summary.family, "Ares 64");
+    EXPECT_EQ(summary.firmwareCode, "VAM4019Z   ");
+    EXPECT_EQ(summary.serial, std::string("W\0\xFF\x98 ", 5));
+    EXPECT_EQ(summary.board, "");
+    EXPECT_GT(summary.added, 1700000000);
+    EXPECT_EQ(summary.updated, summary.added);
+    EXPECT_EQ(store->list(), std::vector<DriveSummary>{summary});
+    EXPECT_EQ(store->storedFiles("/shop/a"), snapshot.files);
+    EXPECT_EQ(store->storedFiles("/shop/b"), std::nullopt);
+    EXPECT_EQ(store->drive(id + 1), std::nullopt);
+}
+
+TEST_P(StoreOperations, ReplacesADriveWholeAndRemovesIt) {
+    const std::int64_t id = store->put(driveAt("/shop/a", {{"Serial", "OLD"}, {"Family", "Ares 64"}}, "alpha"));
+    store->put(driveAt("/shop/b", {{"Serial", "OTHER"}}, "beta"));
+
+    // Without a label the stored one stays; the id and the time of adding too.
+    EXPECT_EQ(store->put(driveAt("/shop/a", {{"Serial", "NEW"}})), id);
+    const Drive replaced = *store->drive(id);
+    EXPECT_EQ(replaced.summary.label, "alpha");
+    EXPECT_EQ(replaced.summary.serial, "NEW");
+    EXPECT_EQ(replaced.rows.size(), 1u);
+    EXPECT_TRUE(store->find({FindTerm::parse("Serial=OLD")}).empty());
+    store->put(driveAt("/shop/a", {{"Serial", "NEW"}}, "renamed"));
+    EXPECT_EQ(store->drive(id)->summary.label, "renamed");
+
+    EXPECT_TRUE(store->remove(id));
+    EXPECT_FALSE(store->remove(id));
+    EXPECT_EQ(labelsOf(store->list()), std::vector<std::string>{"beta"});
+    EXPECT_TRUE(store->find({FindTerm::parse("Serial=NEW")}).empty());
+}
+
+TEST_P(StoreOperations, NamesDrivesByIdPathOrLabel) {
+    putShop();
+    store->put(driveAt("/shop/e", {}, "beta"));
+    const struct {
+        std::string text;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"1", {"alpha"}},        {"/shop/c", {"gamma"}}, {"delta", {"delta"}},
+        {"beta", {"beta", "beta"}}, {"99", {}},          {"/shop", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(labelsOf(store->lookUp(DriveRef::parse(c.text))), c.labels) << c.text;
+
+    EXPECT_EQ(resolveOne(*store, DriveRef::parse("/shop/c")).label, "gamma");
+    const std::string none = dravik::testing::thrownMessage<LibraryError>(
+        [&] { resolveOne(*store, DriveRef::parse("zeta")); });
+    EXPECT_EQ(none, "No drive zeta in the library " + store->name());
+    const std::string several = dravik::testing::thrownMessage<LibraryError>(
+        [&] { resolveOne(*store, DriveRef::parse("beta")); });
+    EXPECT_EQ(several, "2 drives of the library " + store->name() +
+                           " are labelled beta; name one by its id");
+}
+
+TEST_P(StoreOperations, FindsDrivesThatEveryTermHoldsFor) {
+    putShop();
+    const struct {
+        std::vector<std::string> terms;
+        std::vector<std::string> labels;
+        std::size_t rowsOfFirst;
+    } cases[] = {
+        {{"Family=Ares 64"}, {"alpha", "beta"}, 1},
+        {{" Code FW = VAM4019Z "}, {"alpha", "beta"}, 1}, // blanks at the ends don't count
+        {{"Family=ares 64"}, {}, 0},                       // exact means exact case
+        {{"Serial~wx3100"}, {"alpha", "beta"}, 1},
+        {{"Serial~0041"}, {"alpha"}, 1},
+        {{"Serial=RG-7"}, {"delta"}, 1},                   // a stored name with blanks
+        {{"Model~\xE4\xE8\xF1\xEA \xEF"}, {"delta"}, 1},   // Cyrillic case folded
+        {{"Family=Ares 64", "PCBA Config=C13"}, {"beta"}, 2},
+        {{"Family=Ares 64", "Family=Nike"}, {}, 0},
+        {{"Check sum ROM=1A2B", "Serial~NK"}, {"gamma"}, 2},
+        {{"Serial~"}, {"alpha", "beta", "gamma", "delta"}, 1},
+        {{"Nothing=1A2B"}, {}, 0},
+        {{}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<FindTerm> terms;
+        for (const std::string& term : c.terms)
+            terms.push_back(FindTerm::parse(term));
+        const std::vector<FoundDrive> found = store->find(terms);
+        EXPECT_EQ(labelsOf(found), c.labels) << ::testing::PrintToString(c.terms);
+        if (!found.empty()) {
+            EXPECT_EQ(found.front().rows.size(), c.rowsOfFirst) << ::testing::PrintToString(c.terms);
+        }
+    }
+}
+
+TEST_P(StoreOperations, RanksDonorsByTheMatchRowsThatAgree) {
+    putShop();
+    // The bench drive is alpha's folder read again: alpha is never its donor.
+    const Snapshot bench = driveAt("/shop/a", {{"Family", "Ares 64"}, {"Code FW", "VAM4019Z"},
+                                               {"PCBA Pn. IDE Label", "20-7X"},
+                                               {"PCBA Config", "C12"}, {"Check sum ROM", "1A2B"}});
+    const struct {
+        std::vector<std::string> names;
+        std::size_t limit;
+        std::vector<std::string> labels;
+        std::vector<std::size_t> agreeing;
+    } cases[] = {
+        {defaultMatchNames(), 20, {"beta", "gamma"}, {4, 1}},
+        {defaultMatchNames(), 1, {"beta"}, {4}},
+        {{"Family", "PCBA Config"}, 20, {"beta"}, {1}},
+        {{"HDA Module"}, 20, {}, {}}, // a row the bench lacks agrees with none
+    };
+    for (const auto& c : cases) {
+        const std::vector<Donor> donors = store->donors(bench, c.names, c.limit);
+        EXPECT_EQ(labelsOf(donors), c.labels);
+        std::vector<std::size_t> agreeing;
+        for (const Donor& donor : donors)
+            agreeing.push_back(donor.agreeing);
+        EXPECT_EQ(agreeing, c.agreeing);
+    }
+
+    const std::vector<Donor> donors = store->donors(bench, defaultMatchNames());
+    ASSERT_EQ(donors.size(), 2u);
+    EXPECT_EQ(donors[0].rows,
+              (std::vector<DonorRow>{{"Family", "Ares 64", "Ares 64", true},
+                                     {"Code FW", "VAM4019Z", "VAM4019Z", true},
+                                     {"PCBA Pn. IDE Label", "20-7X", "20-7X", true},
+                                     {"PCBA Config", "C12", "C13", false},
+                                     {"HDA Module", "", "", false},
+                                     {"Check sum ROM", "1A2B", "1A2B", true}}));
+}
+
+TEST_P(StoreOperations, UpgradesALibraryOfTheFirstSchema) {
+    const TestLibrary old(GetParam());
+    {
+        // A library as the first schema wrote it: no search keys, no indexes.
+        const std::unique_ptr<Connection> connection =
+            old.isServer() ? connectPostgres(old.url()) : connectSqlite(old.url());
+        Transaction transaction(*connection, true);
+        runSchemaStep(*connection, 1);
+        connection->query("INSERT INTO phrase (spelling) VALUES (?), (?)",
+                          {std::string(" Serial"), std::string("Family")});
+        connection->query("INSERT INTO drive (path, label, family, firmware_code, serial,"
+                          " board, added, updated) VALUES (?, ?, ?, ?, ?, ?, 10, 20)",
+                          {std::string("/shop/old"), std::string("old"), std::string("Ares"),
+                           std::string(""), std::string("WX1 "), std::string("")});
+        const std::string row = "((SELECT id FROM drive), ?, 0, (SELECT id FROM phrase WHERE spelling = ?), ?)";
+        connection->query("INSERT INTO drive_row (drive_id, seq, block, name_id, value) VALUES " + row + ", " + row,
+                          {std::int64_t{0}, std::string("Family"), std::string("Ares"),
+                           std::int64_t{1}, std::string(" Serial"), std::string("WX1 \xC0\xC1")});
+        transaction.commit();
+    }
+    store = openStore(old.url());
+    EXPECT_EQ(labelsOf(store->find({FindTerm::parse("Serial~wx1 \xE0\xE1")})),
+              std::vector<std::string>{"old"});
+    EXPECT_EQ(labelsOf(store->find({FindTerm::parse("Family=Ares")})), std::vector<std::string>{"old"});
+    // New drives go in beside the old one.
+    store->put(driveAt("/shop/new", {{"Family", "Ares"}}));
+    EXPECT_EQ(labelsOf(store->find({FindTerm::parse("Family=Ares")})),
+              (std::vector<std::string>{"old", "new"}));
+    store.reset();
+}
+
+TEST_P(StoreOperations, RefusesALibraryOfANewerProgram) {
+    store->put(driveAt("/shop/a", {{"Serial", "S1"}}));
+    store.reset();
+    const std::unique_ptr<Connection> connection =
+        library.isServer() ? connectPostgres(library.url()) : connectSqlite(library.url());
+    connection->query("UPDATE library SET version = ?", {std::int64_t{kSchemaVersion + 1}});
+    const std::string message =
+        dravik::testing::thrownMessage<LibraryError>([&] { openStore(library.url()); });
+    EXPECT_EQ(message, "Library \"" + connection->name() + "\" is of a newer Dravik (schema " +
+                           std::to_string(kSchemaVersion + 1) + "; this one knows up to " +
+                           std::to_string(kSchemaVersion) + "): left as it was");
+    EXPECT_EQ(intOf(connection->query("SELECT version FROM library", {}).front()[0]), kSchemaVersion + 1);
+    EXPECT_EQ(intOf(connection->query("SELECT COUNT(*) FROM drive_row", {}).front()[0]), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreOperations, ::testing::ValuesIn(testing::engines()),
+                         [](const auto& info) { return info.param; });
+
+#ifdef DRAVIK_WITH_POSTGRESQL
+TEST(PostgresLibrary, ThatRefusesTheLoginOrCannotBeReachedSaysSo) {
+    const std::string server = testing::serverUrl();
+    const std::string socket = server.substr(server.find("host="), server.find('&') - server.find("host="));
+    const struct {
+        std::string url;
+        std::string says;
+    } cases[] = {
+        {"postgresql:///dravik?" + socket + "&user=guarded&password=wrong-one",
+         "password authentication failed for user \"guarded\""},
+        {"postgresql://guarded:wrong-one@/dravik?" + socket,
+         "password authentication failed for user \"guarded\""},
+        {"postgresql:///dravik?host=/nonexistent/folder&user=dravik", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = dravik::testing::thrownMessage<LibraryError>([&] { openStore(c.url); });
+        EXPECT_EQ(message.find("Library \"" + maskedUrl(c.url) + "\": cannot connect: "), 0u) << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(message.find("wrong-one"), std::string::npos) << message;
+    }
+}
+#endif
+
+TEST(FindTerm, SplitsAtTheFirstSign) {
+    const struct {
+        std::string text;
+        FindTerm term;
+    } cases[] = {
+        {"Serial=WX1", {"Serial", "WX1", FindTerm::Match::Exact}},
+        {"Serial~wx", {"Serial", "wx", FindTerm::Match::Part}},
+        {"A=b~c=", {"A", "b~c=", FindTerm::Match::Exact}},
+        {"Family=", {"Family", "", FindTerm::Match::Exact}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindTerm::parse(c.text), c.term) << c.text;
+    for (const std::string bad : {"Serial", "=WX1", ""})
+        EXPECT_EQ(dravik::testing::thrownMessage<LibraryError>([&] { FindTerm::parse(bad); }),
+                  "A find term is NAME=VALUE or NAME~TEXT: " + bad);
+}
+
+TEST(MaskedUrl, HidesEveryPassword) {
+    const struct {
+        std::string url;
+        std::string masked;
+    } cases[] = {
+        {"postgresql://shop:s3cret@db.local/dravik", "postgresql://shop:****@db.local/dravik"},
+        {"postgres://shop:p@ss@db/x?sslmode=require", "postgres://shop:****@db/x?sslmode=require"},
+        {"postgresql:///dravik?user=shop&password=s3cret&host=/run",
+         "postgresql:///dravik?user=shop&password=****&host=/run"},
+        {"postgresql://shop@db/dravik", "postgresql://shop@db/dravik"},
+        {"/home/shop/user:pw@library.sqlite", "/home/shop/user:pw@library.sqlite"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(maskedUrl(c.url), c.masked);
+}
+
+} // namespace
+} // namespace dravik::library
